@@ -34,16 +34,31 @@ struct HistoryFilter
     QString nameLike; // SQL LIKE pattern: "%" any run, "_" one character
 };
 
-// Where the history lives. The driver and its connection options are kept
-// here only, so a server database can be configured without touching callers.
+// Where the history lives: a SQLite file (the default, for one machine) or a
+// PostgreSQL server that several machines share. The driver and its
+// connection options are kept here only.
 struct HistoryDatabase
 {
     QString driver = QStringLiteral("QSQLITE");
-    QString databaseName;
+    QString databaseName; // the file, or the server's database
+    QString host;         // empty: PGHOST, else the local socket
+    int port = -1;
+    QString userName;
+    QString password; // from the URL; else libpq reads PGPASSWORD or PGPASSFILE
     QString connectOptions;
+
+    bool isServer() const { return driver == QLatin1String("QPSQL"); }
+    // The file, or the URL without its password: what messages show.
+    QString displayName() const;
 
     // history.sqlite in the program folder.
     static HistoryDatabase inProgramFolder(const QString &programFolder);
+    // What a user names: "postgresql://user:password@host:port/db" (query
+    // items are passed to the server's client library, e.g. "?sslmode=require"),
+    // a file path, or empty for the program folder's file. Null, with *error,
+    // when a URL cannot be used.
+    static std::optional<HistoryDatabase> fromText(const QString &text, const QString &programFolder,
+                                                   QString *error);
 };
 
 // Every verdict ever reached, in a database: recorded in batches (a
@@ -60,7 +75,18 @@ public:
     {
         int batchRows = 500;
         int flushMs = 1000;
+        // After a failed write the store reconnects and tries again, waiting
+        // twice as long each time, up to retryMaxMs.
+        int retryMaxMs = 30000;
     };
+
+    // The schema this program writes; a database with a newer one is refused.
+    static constexpr int schemaVersion = 1;
+
+    // Decides, in the transaction that writes a row, whether it is written:
+    // true to write it, false to drop it, no value when the check failed
+    // (the whole batch is then tried again later).
+    using RowGuard = std::function<std::optional<bool>(QSqlQuery &, const HistoryEntry &)>;
 
     explicit HistoryStore(HistoryDatabase database, Timings timings, QObject *parent = nullptr);
     explicit HistoryStore(HistoryDatabase database, QObject *parent = nullptr)
@@ -74,6 +100,9 @@ public:
     // notice says so. False, with *error, when no database can be used.
     bool open(QString *error);
     bool isOpen() const { return m_open; }
+    const HistoryDatabase &database() const { return m_database; }
+    // Closes the connection and opens it again, e.g. after the server restarted.
+    bool reconnect(QString *error);
     // A message for the user about what open() had to do, or empty.
     QString notice() const { return m_notice; }
     // The Qt SQL connection name, for models that show the rows.
@@ -84,6 +113,7 @@ public:
     // the rows stay pending and the next flush tries again.
     bool flush(QString *error = nullptr);
     int pendingRows() const { return int(m_pending.size()); }
+    void setRowGuard(RowGuard guard) { m_guard = std::move(guard); }
 
     // The newest available or registered verdict on name no older than maxAgeDays
     // days before now; pending rows count too.
@@ -112,6 +142,8 @@ signals:
 private:
     bool openConnection(QString *error);
     bool createSchema(QString *error);
+    bool checkSchemaVersion(QSqlQuery &query, QString *error);
+    void retryLater();
     void moveAside();
     void closeConnection();
 
@@ -123,4 +155,8 @@ private:
     QVector<HistoryEntry> m_pending;
     QTimer m_flushTimer;
     std::unique_ptr<QSqlQuery> m_latestByName;
+    RowGuard m_guard;
+    int m_retryMs = 0;
+    bool m_writeFailed = false;
+    bool m_schemaTooNew = false;
 };

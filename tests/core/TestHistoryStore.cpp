@@ -1,4 +1,5 @@
 #include "core/HistoryStore.h"
+#include "tests/support/PostgresTestServer.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -23,20 +26,28 @@ HistoryEntry entry(const QString &name, const QString &verdict, const QDateTime 
             QStringLiteral("check")};
 }
 
-// Rows on disk, read through a connection of the test's own.
-int rowsOnDisk(const QString &path)
+// Runs statement through a connection of the test's own; the first column
+// of its first row, or -1.
+int probe(const HistoryDatabase &database, const QString &statement)
 {
-    int count = -1;
+    int value = -1;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-        db.setDatabaseName(path);
+        QSqlDatabase db = QSqlDatabase::addDatabase(database.driver, QStringLiteral("probe"));
+        db.setDatabaseName(database.databaseName);
+        db.setConnectOptions(database.connectOptions);
+        db.setUserName(database.userName);
         if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT count(*) FROM verdicts"), db);
-            count = query.next() ? query.value(0).toInt() : -1;
+            QSqlQuery query(statement, db);
+            value = query.next() ? query.value(0).toInt() : query.isActive() ? 0 : -1;
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-    return count;
+    return value;
+}
+
+int rowsOnDisk(const HistoryDatabase &database)
+{
+    return probe(database, QStringLiteral("SELECT count(*) FROM verdicts"));
 }
 
 } // namespace
@@ -46,37 +57,86 @@ class TestHistoryStore : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    // Each test of both backends runs on a new SQLite file and a new server database.
+    void writesInBatches_data() { backends(); }
     void writesInBatches();
+    void reusesOnlyRecentSettledVerdicts_data() { backends(); }
     void reusesOnlyRecentSettledVerdicts();
+    void selectsByFilterNewestFirst_data() { backends(); }
     void selectsByFilterNewestFirst();
+    void refusesANewerSchema_data() { backends(); }
+    void refusesANewerSchema();
+    void keepsRowsWhileTheServerIsAway();
+    void readsDatabaseUrls();
     void movesACorruptFileAside();
     void unusableFolderLeavesTheStoreClosed();
+
+private:
+    void backends();
+    // The database of the current row: a file in dir, or a new server database.
+    HistoryDatabase database(const QTemporaryDir &dir);
+
+    std::unique_ptr<PostgresTestServer> m_server;
+    int m_databases = 0;
 };
+
+void TestHistoryStore::initTestCase()
+{
+    m_server = std::make_unique<PostgresTestServer>();
+    if (!m_server->isRunning())
+        qWarning("PostgreSQL rows will be skipped: %s", qPrintable(m_server->skipReason()));
+}
+
+void TestHistoryStore::backends()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgresql") << true;
+}
+
+HistoryDatabase TestHistoryStore::database(const QTemporaryDir &dir)
+{
+    QFETCH(bool, server);
+    if (!server)
+        return HistoryDatabase::inProgramFolder(dir.path());
+    const QString url = m_server->createDatabase(QStringLiteral("history%1").arg(++m_databases));
+    return *HistoryDatabase::fromText(url, dir.path(), nullptr);
+}
+
+#define SKIP_WITHOUT_SERVER()                                                                                         \
+    do {                                                                                                              \
+        QFETCH(bool, server);                                                                                         \
+        if (server && !m_server->isRunning())                                                                         \
+            QSKIP(qPrintable(m_server->skipReason()));                                                                \
+    } while (false)
 
 void TestHistoryStore::writesInBatches()
 {
+    SKIP_WITHOUT_SERVER();
     QTemporaryDir dir;
-    const HistoryDatabase database = HistoryDatabase::inProgramFolder(dir.path());
+    const HistoryDatabase database = this->database(dir);
     HistoryStore store(database, {3, 50});
     QString error;
     QVERIFY2(store.open(&error), qPrintable(error));
 
     store.record(entry(QStringLiteral("a.com"), QStringLiteral("available")));
     store.record(entry(QStringLiteral("b.com"), QStringLiteral("registered")));
-    QCOMPARE(rowsOnDisk(database.databaseName), 0);
+    QCOMPARE(rowsOnDisk(database), 0);
     store.record(entry(QStringLiteral("c.com"), QStringLiteral("available")));
-    QCOMPARE(rowsOnDisk(database.databaseName), 3); // a full batch goes at once
+    QCOMPARE(rowsOnDisk(database), 3); // a full batch goes at once
 
     store.record(entry(QStringLiteral("d.com"), QStringLiteral("available")));
     QCOMPARE(store.pendingRows(), 1);
-    QTRY_COMPARE(rowsOnDisk(database.databaseName), 4); // the rest after flushMs
+    QTRY_COMPARE(rowsOnDisk(database), 4); // the rest after flushMs
     QCOMPARE(store.pendingRows(), 0);
 }
 
 void TestHistoryStore::reusesOnlyRecentSettledVerdicts()
 {
+    SKIP_WITHOUT_SERVER();
     QTemporaryDir dir;
-    HistoryStore store(HistoryDatabase::inProgramFolder(dir.path()));
+    HistoryStore store(database(dir));
     QVERIFY(store.open(nullptr));
     store.record(entry(QStringLiteral("old.com"), QStringLiteral("available"), now.addDays(-31)));
     store.record(entry(QStringLiteral("fresh.com"), QStringLiteral("available"), now.addDays(-29)));
@@ -100,8 +160,9 @@ void TestHistoryStore::reusesOnlyRecentSettledVerdicts()
 
 void TestHistoryStore::selectsByFilterNewestFirst()
 {
+    SKIP_WITHOUT_SERVER();
     QTemporaryDir dir;
-    HistoryStore store(HistoryDatabase::inProgramFolder(dir.path()));
+    HistoryStore store(database(dir));
     QVERIFY(store.open(nullptr));
     store.record(entry(QStringLiteral("abcde.com"), QStringLiteral("available"), now.addDays(-10)));
     store.record(entry(QStringLiteral("fghij.com"), QStringLiteral("available"), now.addDays(-1)));
@@ -128,6 +189,78 @@ void TestHistoryStore::selectsByFilterNewestFirst()
     QCOMPARE(names({QStringLiteral("blocked"), {}, {}, {}}), QStringList());
 }
 
+void TestHistoryStore::refusesANewerSchema()
+{
+    SKIP_WITHOUT_SERVER();
+    QTemporaryDir dir;
+    const HistoryDatabase database = this->database(dir);
+    {
+        HistoryStore store(database);
+        QVERIFY(store.open(nullptr));
+        store.record(entry(QStringLiteral("a.com"), QStringLiteral("available")));
+    }
+    QCOMPARE(probe(database, QStringLiteral("SELECT version FROM schema_version")), HistoryStore::schemaVersion);
+    probe(database, QStringLiteral("UPDATE schema_version SET version = 99"));
+
+    HistoryStore store(database);
+    QString error;
+    QVERIFY(!store.open(&error));
+    QVERIFY2(error.contains(QLatin1String("newer version of Vantrel (schema 99")), qPrintable(error));
+    QCOMPARE(rowsOnDisk(database), 1); // neither moved aside nor touched
+}
+
+void TestHistoryStore::keepsRowsWhileTheServerIsAway()
+{
+    if (!m_server->isRunning())
+        QSKIP(qPrintable(m_server->skipReason()));
+    QTemporaryDir dir;
+    const HistoryDatabase database =
+        *HistoryDatabase::fromText(m_server->createDatabase(QStringLiteral("away")), dir.path(), nullptr);
+    HistoryStore store(database, {100, 60000, 60000});
+    QVERIFY(store.open(nullptr));
+    store.record(entry(QStringLiteral("a.com"), QStringLiteral("available")));
+    QVERIFY(store.flush());
+
+    QVERIFY(m_server->stop());
+    store.record(entry(QStringLiteral("b.com"), QStringLiteral("available")));
+    QSignalSpy failures(&store, &HistoryStore::writeFailed);
+    QVERIFY(!store.flush());
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(store.pendingRows(), 1);
+    QVERIFY(!store.flush()); // reconnecting fails too while the server is away
+
+    QVERIFY(m_server->start());
+    QString error;
+    QVERIFY2(store.flush(&error), qPrintable(error)); // a new connection
+    QCOMPARE(rowsOnDisk(database), 2);
+    QVERIFY(store.recentVerdict(QStringLiteral("b.com"), 30, QDateTime::currentDateTimeUtc()));
+}
+
+void TestHistoryStore::readsDatabaseUrls()
+{
+    QString error;
+    const auto server = HistoryDatabase::fromText(
+        QStringLiteral("postgresql://ann:secret@db.example:6543/names?sslmode=require"), QStringLiteral("/p"),
+        &error);
+    QVERIFY2(server, qPrintable(error));
+    QCOMPARE(server->driver, QStringLiteral("QPSQL"));
+    QCOMPARE(server->host + server->userName + server->password + server->databaseName,
+             QStringLiteral("db.exampleannsecretnames"));
+    QCOMPARE(server->port, 6543);
+    QCOMPARE(server->connectOptions, QStringLiteral("sslmode=require;connect_timeout=10"));
+    QCOMPARE(server->displayName(), QStringLiteral("postgresql://ann@db.example:6543/names"));
+
+    QCOMPARE(HistoryDatabase::fromText(QString(), QStringLiteral("/p"), &error)->databaseName,
+             QStringLiteral("/p/history.sqlite"));
+    QCOMPARE(HistoryDatabase::fromText(QStringLiteral("/q/h.sqlite"), QStringLiteral("/p"), &error)->driver,
+             QStringLiteral("QSQLITE"));
+    // Options reach the client library's connection string as they are.
+    QVERIFY(!HistoryDatabase::fromText(QStringLiteral("postgresql://h/db?sslmode=x%20host%3Devil"),
+                                       QStringLiteral("/p"), &error));
+    QVERIFY(!HistoryDatabase::fromText(QStringLiteral("mysql://h/db"), QStringLiteral("/p"), &error));
+    QVERIFY2(error.contains(QLatin1String("postgresql://")), qPrintable(error));
+}
+
 void TestHistoryStore::movesACorruptFileAside()
 {
     QTemporaryDir dir;
@@ -141,7 +274,7 @@ void TestHistoryStore::movesACorruptFileAside()
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("history.sqlite.broken-*")}).size(), 1);
     store.record(entry(QStringLiteral("a.com"), QStringLiteral("available")));
     QVERIFY(store.flush());
-    QCOMPARE(rowsOnDisk(database.databaseName), 1);
+    QCOMPARE(rowsOnDisk(database), 1);
 }
 
 void TestHistoryStore::unusableFolderLeavesTheStoreClosed()
